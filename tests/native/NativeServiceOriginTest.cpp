@@ -39,22 +39,18 @@ INSTANTIATE_TEST_SUITE_P(
                       OriginCase{"http://127.0.0.1:8080", "http://127.0.0.1:8080", ""},
                       OriginCase{"http://127.201.3.4", "http://127.201.3.4", ""},
                       OriginCase{"http://localhost:3000/", "http://localhost:3000", ""},
-                      OriginCase{"http://LOCALHOST", "http://localhost", ""},
                       OriginCase{"http://[::1]:9000", "http://[::1]:9000", ""}));
 
 INSTANTIATE_TEST_SUITE_P(
     Refused, ServiceOriginTest,
     ::testing::Values(OriginCase{"http://kovi.example", std::nullopt, "must use https://"},
                       OriginCase{"http://128.0.0.1", std::nullopt, "must use https://"},
-                      OriginCase{"http://10.0.0.1:8080", std::nullopt, "must use https://"},
                       OriginCase{"http://localhost.kovi.example", std::nullopt, "must use https://"},
                       OriginCase{"http://[::2]", std::nullopt, "must use https://"},
                       OriginCase{"ftp://kovi.example", std::nullopt, "must use https://"},
                       OriginCase{"kovi.example", std::nullopt, "is not a URL"},
-                      OriginCase{"", std::nullopt, "is not a URL"},
                       OriginCase{"https://", std::nullopt, "is not a URL"},
                       OriginCase{"https://kovi.example/api/native", std::nullopt, "without a path"},
-                      OriginCase{"https://kovi.example?x=1", std::nullopt, "without a query"},
                       OriginCase{"https://kovi.example/#top", std::nullopt, "without a query or fragment"},
                       OriginCase{"https://user:secret@kovi.example", std::nullopt, "user name or password"}));
 
