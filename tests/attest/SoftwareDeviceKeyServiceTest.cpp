@@ -1,0 +1,172 @@
+#include "KoviKit/attest/SoftwareDeviceKeyService.h"
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "KoviKit/attest/P256Verification.h"
+#include "KoviKit/foundation/Base64.h"
+#include "KoviKit/foundation/FileIO.h"
+#include "tests/support/TemporaryDirectory.h"
+
+namespace kovi {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::TemporaryDirectory;
+
+constexpr std::string_view kApp = "TEAM1234.app.kovi";
+
+class SoftwareDeviceKeyServiceTest : public ::testing::Test {
+ protected:
+  std::string newKey() {
+    auto keyId = keys.generateKey();
+    EXPECT_TRUE(keyId.has_value()) << keyId.error().detail;
+    return keyId.value_or("");
+  }
+
+  TemporaryDirectory directory;
+  SoftwareDeviceKeyService keys{directory.path(), std::string(kApp)};
+  const Sha256Digest clientDataHash = sha256("client data");
+};
+
+TEST_F(SoftwareDeviceKeyServiceTest, KeyIdIsTheHashOfThePublicKeyAndThePrivateKeyIsAPrivateFile) {
+  const std::string keyId = newKey();
+  const auto publicKey = keys.publicKey(keyId);
+  ASSERT_TRUE(publicKey.has_value());
+  EXPECT_EQ(lowercaseHex(sha256(*publicKey)), keyId);
+
+  const fs::path pem = directory.path() / "Kovi/DeviceKeys/v1" / (keyId + ".pem");
+  const auto text = readFileLimited(pem, 4096);
+  ASSERT_TRUE(text.has_value());
+  EXPECT_TRUE(text->starts_with("-----BEGIN PRIVATE KEY-----\n")) << "PKCS#8 PEM expected";
+  for (const auto& file : fs::directory_iterator(pem.parent_path())) {
+    SCOPED_TRACE(file.path().filename().string());
+    EXPECT_EQ(file.status().permissions() & fs::perms::mask, fs::perms::owner_read | fs::perms::owner_write);
+  }
+  EXPECT_NE(newKey(), keyId) << "every key is new";
+}
+
+TEST_F(SoftwareDeviceKeyServiceTest, AttestationObjectCarriesThePublicKeyAndASignatureOverTheHash) {
+  const std::string keyId = newKey();
+  const auto object = keys.attestKey(keyId, clientDataHash);
+  ASSERT_TRUE(object.has_value());
+  const auto json = nlohmann::json::parse(std::string(object->begin(), object->end()));
+  ASSERT_EQ(json.size(), 3u);
+  EXPECT_EQ(json.at("fmt"), "kovi-software-p256");
+  const auto publicKey = base64Decode(json.at("publicKey").get<std::string>());
+  const auto signature = base64Decode(json.at("signature").get<std::string>());
+  ASSERT_TRUE(publicKey && signature);
+  EXPECT_EQ(*publicKey, keys.publicKey(keyId).value());
+  const std::string hashText(clientDataHash.begin(), clientDataHash.end());
+  EXPECT_TRUE(verifyP256Signature(*publicKey, hashText, *signature));
+  EXPECT_FALSE(verifyP256Signature(*publicKey, hashText.substr(1), *signature));
+}
+
+TEST_F(SoftwareDeviceKeyServiceTest, AssertionsVerifyAndTheirCounterRisesAcrossRestarts) {
+  const std::string keyId = newKey();
+  const auto publicKey = keys.publicKey(keyId).value();
+  for (std::uint32_t expected = 1; expected <= 3; ++expected) {
+    // A fresh service each time: the counter must come from the disk.
+    SoftwareDeviceKeyService restarted(directory.path(), std::string(kApp));
+    const auto assertion = restarted.generateAssertion(keyId, clientDataHash);
+    ASSERT_TRUE(assertion.has_value()) << assertion.error().detail;
+    EXPECT_EQ(verifyAssertion(publicKey, kApp, clientDataHash, *assertion), expected);
+  }
+}
+
+TEST_F(SoftwareDeviceKeyServiceTest, AssertionDoesNotVerifyForAnotherHashAppOrKey) {
+  const std::string keyId = newKey();
+  const std::string otherKeyId = newKey();
+  const auto assertion = keys.generateAssertion(keyId, clientDataHash).value();
+  const auto publicKey = keys.publicKey(keyId).value();
+  EXPECT_FALSE(verifyAssertion(publicKey, kApp, sha256("other data"), assertion));
+  EXPECT_FALSE(verifyAssertion(publicKey, "TEAM1234.app.other", clientDataHash, assertion));
+  EXPECT_FALSE(verifyAssertion(keys.publicKey(otherKeyId).value(), kApp, clientDataHash, assertion));
+  auto truncated = assertion;
+  truncated.authenticatorData.pop_back();
+  EXPECT_EQ(verifyAssertion(publicKey, kApp, clientDataHash, truncated).error(),
+            "authenticator data is 35 bytes, not 36");
+}
+
+TEST_F(SoftwareDeviceKeyServiceTest, RefusesKeyIdsThatAreNotItsOwnFileNames) {
+  const std::string keyId = newKey();
+  for (const std::string& bad : {std::string("../../etc/passwd"), keyId.substr(1), std::string(64, 'A'),
+                                 std::string(64, '0'), std::string()}) {
+    SCOPED_TRACE(bad);
+    const auto assertion = keys.generateAssertion(bad, clientDataHash);
+    ASSERT_FALSE(assertion.has_value());
+    EXPECT_EQ(assertion.error().code, "assertion_failed");
+    EXPECT_EQ(keys.attestKey(bad, clientDataHash).error().code, "attestation_failed");
+  }
+}
+
+TEST_F(SoftwareDeviceKeyServiceTest, RefusesAKeyFileThatHoldsAnotherKey) {
+  const std::string keyId = newKey();
+  const std::string otherKeyId = newKey();
+  const fs::path folder = directory.path() / "Kovi/DeviceKeys/v1";
+  fs::copy_file(folder / (otherKeyId + ".pem"), folder / (keyId + ".pem"), fs::copy_options::overwrite_existing);
+  const auto assertion = keys.generateAssertion(keyId, clientDataHash);
+  ASSERT_FALSE(assertion.has_value());
+  EXPECT_NE(assertion.error().detail.find("holds another key"), std::string::npos) << assertion.error().detail;
+}
+
+TEST_F(SoftwareDeviceKeyServiceTest, ADamagedMissingOrUsedUpCounterIsRefusedAndLeftAsItIs) {
+  const std::string keyId = newKey();
+  const fs::path counter = directory.path() / "Kovi/DeviceKeys/v1" / (keyId + ".counter");
+  const struct {
+    std::optional<std::string> contents;
+    const char* detail;
+  } cases[] = {
+      {R"({"counter":)", "is corrupt"},
+      {R"({"counter":-1})", "used up"},
+      {R"({"counter":4294967295})", "used up"},
+      {R"({"counter":7,"extra":1})", "unknown key"},
+      {std::nullopt, "cannot read"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.detail);
+    if (c.contents) {
+      ASSERT_TRUE(writeFileAtomically(counter, *c.contents));
+    } else {
+      fs::remove(counter);
+    }
+    const auto assertion = keys.generateAssertion(keyId, clientDataHash);
+    ASSERT_FALSE(assertion.has_value());
+    EXPECT_EQ(assertion.error().code, "assertion_failed");
+    EXPECT_NE(assertion.error().detail.find(c.detail), std::string::npos) << assertion.error().detail;
+    if (c.contents) {
+      EXPECT_EQ(readFileLimited(counter, 100), *c.contents);
+    }
+  }
+  // The last value a key can use is still usable.
+  ASSERT_TRUE(writeFileAtomically(counter, R"({"counter":4294967294})"));
+  const auto last = keys.generateAssertion(keyId, clientDataHash);
+  ASSERT_TRUE(last.has_value());
+  EXPECT_EQ(verifyAssertion(keys.publicKey(keyId).value(), kApp, clientDataHash, *last), 4294967295u);
+}
+
+TEST(P256VerificationTest, RefusesKeysThatAreNotP256AndTrailingBytes) {
+  const TemporaryDirectory directory;
+  SoftwareDeviceKeyService keys(directory.path(), std::string(kApp));
+  const std::string keyId = keys.generateKey().value();
+  const Sha256Digest hash = sha256("x");
+  const auto assertion = keys.generateAssertion(keyId, hash).value();
+  auto publicKey = keys.publicKey(keyId).value();
+  ASSERT_TRUE(verifyAssertion(publicKey, kApp, hash, assertion).has_value());
+
+  auto trailing = publicKey;
+  trailing.push_back(0);
+  EXPECT_FALSE(verifyAssertion(trailing, kApp, hash, assertion).has_value());
+  EXPECT_FALSE(verifyAssertion(std::vector<std::uint8_t>{0x30, 0x00}, kApp, hash, assertion).has_value());
+  // A P-384 public key (SubjectPublicKeyInfo DER) must not count as a device key.
+  const auto p384 = base64Decode(
+      "MHYwEAYHKoZIzj0CAQYFK4EEACIDYgAEl35RT+RToNWqExFoh7oKHKr36V0UhIhvix+9eogKBmvs1GxY25D2lpZNASz6M2LzIkn7xW"
+      "FOom5r6fcb3WFBV/uWFGg6G+u1pLg4FJ2gcNHihrr1midWZFBhBLRLS5+9");
+  ASSERT_TRUE(p384.has_value());
+  EXPECT_FALSE(verifyP256Signature(*p384, "x", assertion.signature));
+}
+
+}  // namespace
+}  // namespace kovi
