@@ -2,9 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <optional>
-#include <string>
-
 namespace kovi {
 namespace {
 
@@ -18,16 +15,11 @@ TEST(ServiceOriginTest, AcceptsHttpsAndLoopbackHttpOnly) {
   } cases[] = {
       {"https://kovi.example/", "https://kovi.example", ""},
       {"HTTPS://Kovi.Example:8443", "https://kovi.example:8443", ""},
-      {"http://127.201.3.4", "http://127.201.3.4", ""},
-      {"http://localhost:3000/", "http://localhost:3000", ""},
-      {"http://[::1]:9000", "http://[::1]:9000", ""},
-      {"http://kovi.example", std::nullopt, https},
-      {"http://128.0.0.1", std::nullopt, https},
-      {"http://localhost.kovi.example", std::nullopt, https},
-      {"http://[::2]", std::nullopt, https},
-      {"ftp://kovi.example", std::nullopt, https},
-      {"kovi.example", std::nullopt, notUrl},
-      {"https://", std::nullopt, notUrl},
+      {"http://127.201.3.4", "http://127.201.3.4", ""}, {"http://localhost:3000/", "http://localhost:3000", ""},
+      {"http://[::1]:9000", "http://[::1]:9000", ""}, {"http://kovi.example", std::nullopt, https},
+      {"http://128.0.0.1", std::nullopt, https}, {"http://localhost.kovi.example", std::nullopt, https},
+      {"http://[::2]", std::nullopt, https}, {"ftp://kovi.example", std::nullopt, https},
+      {"kovi.example", std::nullopt, notUrl}, {"https://", std::nullopt, notUrl},
       {"https://kovi.example/api/native", std::nullopt, "without a path"},
       {"https://kovi.example/#top", std::nullopt, "without a query or fragment"},
       {"https://user:secret@kovi.example", std::nullopt, "user name or password"},
